@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "StoreFixture.h"
+#include "store/DatabaseUrl.h"
 #include "store/TextKeys.h"
 
 namespace storetest {
@@ -31,6 +32,38 @@ TEST(StoreFactory, BadAddressesAreClearErrors) {
         EXPECT_NE(made.status().message().find("Endereço de banco de dados inválido"),
                   std::string::npos);
     }
+}
+
+// libpq quotes a malformed address whole; the message must not carry its password.
+TEST(StoreFactory, RefusalsNeverShowTheAddresssPassword) {
+    for (const char* url :
+         {"postgresql://ana:segredo@host:abc/db", "postgresql://ana:segredo@[::1/db",
+          "postgresql://ana:segredo@host/db?nada=1", "postgresql://host/db?password=segredo&nada=1",
+          "postgres://ana:segredo@host/db?password=segredo&x"}) {
+        auto made = appserver::makeStoreFactory(url);
+        ASSERT_FALSE(made) << url;
+        EXPECT_EQ(made.status().message().find("segredo"), std::string::npos)
+            << made.status().message();
+    }
+}
+
+TEST(DatabaseUrl, HidesThePasswordsAUrlCarries) {
+    struct Case {
+        std::string_view url, shown;
+    };
+    const Case cases[] = {
+        {"postgresql://ana:s3cr%40t@db:5432/vlp", "postgresql://ana:***@db:5432/vlp"},
+        {"postgresql://ana@db/vlp", "postgresql://ana@db/vlp"},
+        {"postgresql://db/vlp?user=ana&password=s3&sslmode=require",
+         "postgresql://db/vlp?user=ana&password=***&sslmode=require"},
+        {"postgresql://ana:x@db/vlp?password=y", "postgresql://ana:***@db/vlp?password=***"},
+        {"postgresql://ana:@db/vlp", "postgresql://ana:@db/vlp"},
+        {"postgresql://db/vlp?options=-csearch_path%3Dx",
+         "postgresql://db/vlp?options=-csearch_path%3Dx"},
+        {"sqlite:/var/lib/vlp:x@y.sqlite", "sqlite:/var/lib/vlp:x@y.sqlite"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(appserver::hidePasswords(std::string(c.url), c.url), c.shown) << c.url;
 }
 
 TEST(StoreFactory, UnreachableDatabasesAreUnavailable) {
