@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "StoreFixture.h"
+#include "store/DatabaseUrl.h"
 #include "store/TextKeys.h"
 
 namespace storetest {
@@ -33,6 +34,38 @@ TEST(StoreFactory, BadAddressesAreClearErrors) {
     }
 }
 
+// libpq quotes a malformed address whole; the message must not carry its password.
+TEST(StoreFactory, RefusalsNeverShowTheAddresssPassword) {
+    for (const char* url :
+         {"postgresql://ana:segredo@host:abc/db", "postgresql://ana:segredo@[::1/db",
+          "postgresql://ana:segredo@host/db?nada=1", "postgresql://host/db?password=segredo&nada=1",
+          "postgres://ana:segredo@host/db?password=segredo&x"}) {
+        auto made = appserver::makeStoreFactory(url);
+        ASSERT_FALSE(made) << url;
+        EXPECT_EQ(made.status().message().find("segredo"), std::string::npos)
+            << made.status().message();
+    }
+}
+
+TEST(DatabaseUrl, HidesThePasswordsAUrlCarries) {
+    struct Case {
+        std::string_view url, shown;
+    };
+    const Case cases[] = {
+        {"postgresql://ana:s3cr%40t@db:5432/vlp", "postgresql://ana:***@db:5432/vlp"},
+        {"postgresql://ana@db/vlp", "postgresql://ana@db/vlp"},
+        {"postgresql://db/vlp?user=ana&password=s3&sslmode=require",
+         "postgresql://db/vlp?user=ana&password=***&sslmode=require"},
+        {"postgresql://ana:x@db/vlp?password=y", "postgresql://ana:***@db/vlp?password=***"},
+        {"postgresql://ana:@db/vlp", "postgresql://ana:@db/vlp"},
+        {"postgresql://db/vlp?options=-csearch_path%3Dx",
+         "postgresql://db/vlp?options=-csearch_path%3Dx"},
+        {"sqlite:/var/lib/vlp:x@y.sqlite", "sqlite:/var/lib/vlp:x@y.sqlite"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(appserver::hidePasswords(std::string(c.url), c.url), c.shown) << c.url;
+}
+
 TEST(StoreFactory, UnreachableDatabasesAreUnavailable) {
     auto sqlite = appserver::makeStoreFactory("sqlite:/nonexistent-dir/x/y.db");
     ASSERT_TRUE(sqlite);
@@ -55,7 +88,7 @@ TEST(StoreFactory, MemoryStoresArePrivate) {
     ASSERT_TRUE(a && b);
     wire::ChangeLog log = groupLog();
     inserted(log, {"0000000001", "Café", "1"});
-    ASSERT_EQ(describe((*a)->applyGroups(log)), "ok");
+    ASSERT_EQ(describe((*a)->applyGroups(log, kByTest)), "ok");
     wire::Packet inA, inB;
     ASSERT_EQ(describe((*a)->groups(inA)), "ok");
     ASSERT_EQ(describe((*b)->groups(inB)), "ok");
@@ -104,10 +137,37 @@ TEST_P(StoreSchema, ReopeningKeepsTheDataAndANewerSchemaIsRefused) {
     EXPECT_NE(refused.status().message().find("versão 99"), std::string::npos);
 }
 
+TEST_P(StoreSchema, AVersionOneDatabaseGainsUsersAndHistoryAndKeepsItsData) {
+    addGroup("0000000001", "Café", "1");
+    store.reset();
+    ASSERT_EQ(rawSql("DROP TABLE users; DROP TABLE history; UPDATE VLPVERSAO SET NRVERSAO = 1"),
+              "");
+    auto again = appserver::makeStoreFactory(url);
+    ASSERT_TRUE(again);
+    auto reopened = (*again)->open();
+    ASSERT_TRUE(reopened) << reopened.status().message();
+    appserver::Store& s = **reopened;
+    EXPECT_EQ(describe(s.addUser("ana", "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA")), "ok");
+    wire::ChangeLog log = groupLog();
+    modified(log, {"0000000001", "Café", "1"}, {"0000000001", "Cafés", "1"});
+    ASSERT_EQ(describe(s.applyGroups(log, {"ana", "SetGrupSegProd", ""})), "ok");
+    wire::Packet groups, history;
+    ASSERT_EQ(describe(s.groups(groups)), "ok");
+    EXPECT_EQ(dump(groups), "0000000001|Cafés|1\n");
+    ASSERT_EQ(describe(s.history({}, history)), "ok");
+    ASSERT_EQ(history.rows.size(), 1u);
+    EXPECT_EQ(history.rows[0][1], "ana");
+    // The upgrade was recorded: opening once more runs no migration again.
+    auto third = appserver::makeStoreFactory(url);
+    auto reopenedAgain = (*third)->open();
+    EXPECT_TRUE(reopenedAgain) << reopenedAgain.status().message();
+}
+
 TEST_P(StoreSchema, ServersStartingTogetherCreateTheSchemaOnce) {
     store.reset();
     ASSERT_EQ(rawSql("DROP TABLE PRODRELAC; DROP TABLE PRODPRINC; DROP TABLE GRUSUGESPROD; "
-                     "DROP TABLE PRODUTO; DROP TABLE VLPVERSAO"),
+                     "DROP TABLE PRODUTO; DROP TABLE users; DROP TABLE history; "
+                     "DROP TABLE VLPVERSAO"),
               "");
     std::vector<std::thread> servers;
     std::vector<std::string> outcomes(4);
