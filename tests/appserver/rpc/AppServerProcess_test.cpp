@@ -42,8 +42,10 @@ std::string groupCode(int n) {
 }
 
 // The answer's outcome: "ok", "code: message", or "sem resposta" when the connection failed.
-std::string callOutcome(HttpTestClient& client, const std::string& body) {
-    auto r = client.post(body);
+// "ok", "CODE: message" or why there was no answer; headers go with the request as they are.
+std::string callOutcome(HttpTestClient& client, const std::string& body,
+                        std::string_view headers = {}) {
+    auto r = client.post(body, headers);
     if (!r) return "sem resposta";
     auto a = wire::readAnswer(r->body(), 1);
     if (!a) return "resposta inválida";
@@ -270,12 +272,27 @@ TEST_F(AppServerProcessTest, UserAddReadsStandardInputAndHistoryPrintsCsv) {
         sqliteValue(dir / "vlp.sqlite", "SELECT password_hash FROM users WHERE name = 'ana'");
     EXPECT_TRUE(verifyPassword(hash, "pw de ana")) << hash;
 
+    // With a user in the store, every call must say who makes it.
     AppServerProcess server;
     ASSERT_TRUE(server.start({"--db", db})) << server.output();
-    HttpTestClient client(server.port());
-    EXPECT_EQ(callOutcome(client, groupInsert(groupCode(1), "Doces, \"finos\"", "1")), "ok");
+    const std::string insert = groupInsert(groupCode(1), "Doces, \"finos\"", "1");
+    const struct {
+        std::string headers, outcome;
+    } calls[] = {
+        {"", "-32005: Este servidor exige usuário e senha."},
+        {"Authorization: Basic YW5hOm91dHJh\r\n", "-32005: Usuário ou senha incorretos."},
+        {"Authorization: Basic Ym9iOnB3IGRlIGFuYQ==\r\n", "-32005: Usuário ou senha incorretos."},
+        {"Authorization: Bearer x\r\n", "-32005: Credenciais malformadas: use o esquema Basic."},
+        {"Authorization: Basic YW5hOnB3IGRlIGFuYQ==\r\n", "ok"},  // ana:pw de ana
+    };
+    for (const auto& c : calls) {
+        HttpTestClient client(server.port());
+        EXPECT_EQ(callOutcome(client, insert, c.headers), c.outcome) << c.headers;
+    }
     EXPECT_EQ(server.stop(SIGTERM), 0);
     EXPECT_EQ(server.output().find("pw de ana"), std::string::npos);
+    EXPECT_NE(server.output().find("acesso recusado a 127.0.0.1 (usuário bob)"), std::string::npos)
+        << server.output();
 
     ASSERT_EQ(AppServerProcess::runToExit({"history", "--db", db}, &out), 0) << out;
     auto records = parseCsv(out);
@@ -289,7 +306,7 @@ TEST_F(AppServerProcessTest, UserAddReadsStandardInputAndHistoryPrintsCsv) {
     EXPECT_EQ(
         std::vector<std::string>(row.begin() + 1, row.end()),
         (std::vector<std::string>{
-            "local", "SetGrupSegProd", "", "insert", groupCode(1), "",
+            "ana", "SetGrupSegProd", "", "insert", groupCode(1), "",
             R"({"CDGRUSUGESPROD":"0000000001","NMGRUSUGESPROD":"Doces, \"finos\"","NRORDEM":"1"})"}));
 }
 
